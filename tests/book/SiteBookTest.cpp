@@ -1,0 +1,269 @@
+#include "book/Batch.h"
+#include "book/SiteBook.h"
+#include "platform/Clock.h"
+#include "tests/book/BookRig.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace quintara::book::test {
+namespace {
+
+const QDateTime Monday(QDate(2031, 3, 3), QTime(8, 0), Qt::UTC);
+
+TableVersion Table(VersionEvent event, char fill, int minutesLater = 0)
+{
+    TableVersion version;
+    version.event = event;
+    version.time = Monday.addSecs(60 * minutesLater);
+    version.user = QStringLiteral("ann");
+    version.clockImage = QByteArray(1308, fill);
+    return version;
+}
+
+class SiteBookTest : public BothBooks {};
+
+class SilentWork final : public SiteWork {
+public:
+    WorkResult run(BatchKind, const Site &, const QByteArray &, const QByteArray &) override
+    {
+        return {true, 0, {}, std::nullopt, 0};
+    }
+    void requestStop() override {}
+};
+
+TEST_P(SiteBookTest, SitesKeepTheirRecordAndTwoWritersNeverOverwriteEachOther)
+{
+    SiteBook book;
+    ASSERT_TRUE(book.open(scratch().location()).ok());
+    Site site;
+    site.name = QStringLiteral("Villa Sol");
+    site.customer = QStringLiteral("J. Peeters");
+    site.model = 3;
+    site.connection = {QStringLiteral("tcp://10.0.0.7:4001"), 9600, true, QStringLiteral("0123"),
+                       QStringLiteral("ATZ"), true};
+    site.tags = {QStringLiteral("north"), QStringLiteral("contract"), QStringLiteral("north")};
+    const BookOutcome added = book.addSite(site);
+    ASSERT_TRUE(added.ok()) << added.notices[0].text.toStdString();
+    EXPECT_EQ(book.addSite(site).status, BookStatus::SiteExists);
+
+    // A second technician reads the same site, the first saves, then the second saves.
+    SiteBook other;
+    ASSERT_TRUE(other.open(scratch().location()).ok());
+    Fetched<Site> mine = book.site(site.name);
+    Fetched<Site> theirs = other.site(site.name);
+    ASSERT_TRUE(mine.ok() && theirs.ok());
+    EXPECT_EQ(mine.value.connection, site.connection);
+    EXPECT_EQ(mine.value.tags, (QStringList{QStringLiteral("contract"), QStringLiteral("north")}));
+    EXPECT_EQ(mine.value.model, 3);
+
+    mine.value.phone = QStringLiteral("555 0101");
+    ASSERT_TRUE(book.updateSite(mine.value).ok());
+    theirs.value.notes = QStringLiteral("ladder in the garage");
+    const BookOutcome refused = other.updateSite(theirs.value);
+    EXPECT_EQ(refused.status, BookStatus::Conflict);
+    ASSERT_EQ(refused.notices.size(), 1U);
+    EXPECT_TRUE(refused.notices[0].text.contains(site.name));
+
+    const Site stored = other.site(site.name).value;
+    EXPECT_EQ(stored.phone, QStringLiteral("555 0101"));
+    EXPECT_TRUE(stored.notes.isEmpty());
+    EXPECT_EQ(book.site(QStringLiteral("nowhere")).status, BookStatus::NoSuchSite);
+}
+
+TEST_P(SiteBookTest, VersionsAreNumberedPerSiteAndStampTheSiteList)
+{
+    SiteBook book;
+    ASSERT_TRUE(book.open(scratch().location()).ok());
+    Site a;
+    a.name = QStringLiteral("A");
+    Site b;
+    b.name = QStringLiteral("B");
+    const qint64 idA = book.addSite(a).value;
+    const qint64 idB = book.addSite(b).value;
+    const QByteArray project(4096, 'p');
+    ASSERT_TRUE(book.setProject(idA, project).ok());
+    ASSERT_TRUE(book.setProject(idB, project).ok());
+
+    TableVersion failed = Table(VersionEvent::VerifyFailed, 'f', 2);
+    failed.detail = QStringLiteral("3, 17");
+    failed.trace = QStringLiteral("> 02 ...\n< 06\n");
+    failed.outcome = 9;
+    failed.problems = 2;
+    EXPECT_EQ(book.addVersion(idA, Table(VersionEvent::Received, 'r')).value, 1);
+    EXPECT_EQ(book.addVersion(idA, failed).value, 2);
+    EXPECT_EQ(book.addVersion(idB, Table(VersionEvent::Verified, 'v', 5)).value, 1);
+
+    const std::vector<TableVersion> history = book.history(idA).value;
+    ASSERT_EQ(history.size(), 2U);
+    EXPECT_EQ(history[0].event, VersionEvent::Received);
+    EXPECT_EQ(history[1].time, Monday.addSecs(120));
+    EXPECT_EQ(history[1].user, QStringLiteral("ann"));
+    EXPECT_TRUE(history[1].clockImage.isEmpty()); // a list of versions carries no tables
+    const TableVersion second = book.version(idA, 2).value;
+    EXPECT_EQ(std::tuple(second.clockImage, second.trace, second.detail, second.outcome),
+              std::tuple(failed.clockImage, failed.trace, failed.detail, 9));
+    // Both sites use one stored copy of the project, found by its content.
+    EXPECT_EQ(second.projectSha256, book.history(idB).value[0].projectSha256);
+    EXPECT_EQ(book.projectBySha256(second.projectSha256).value, project);
+    EXPECT_TRUE(scratch().exec(QStringLiteral("DELETE FROM projects WHERE id <> (SELECT MIN(id) "
+                                              "FROM projects)")));
+    EXPECT_EQ(book.project(idB).value, project);
+    EXPECT_EQ(book.version(idA, 3).status, BookStatus::NoSuchVersion);
+
+    const std::vector<SiteSummary> list = book.sites().value;
+    ASSERT_EQ(list.size(), 2U);
+    EXPECT_EQ(std::tuple(list[0].lastReceived, list[0].lastSent, list[0].lastVerified,
+                         list[0].problems),
+              std::tuple(Monday, Monday.addSecs(120), QDateTime(), 2));
+    EXPECT_EQ(std::tuple(list[1].lastSent, list[1].lastVerified), std::tuple(Monday.addSecs(300),
+                                                                             Monday.addSecs(300)));
+}
+
+TEST_P(SiteBookTest, FiltersFindSitesByTextTagModelVerificationAndProblems)
+{
+    SiteBook book;
+    ASSERT_TRUE(book.open(scratch().location()).ok());
+    const auto add = [&](const char *name, const char *customer, int model, const char *tag) {
+        Site site;
+        site.name = QString::fromUtf8(name);
+        site.customer = QString::fromUtf8(customer);
+        site.model = model;
+        site.tags = {QString::fromUtf8(tag)};
+        return book.addSite(site).value;
+    };
+    add("Mill_1", "Jansen", 3, "north");
+    const qint64 school = add("School", "Town of Ede", 1, "public");
+    const qint64 farm = add("Farm 100%", "de Wit", 3, "north");
+    book.addVersion(school, Table(VersionEvent::Verified, 'v'));
+    TableVersion sent = Table(VersionEvent::Sent, 's');
+    sent.problems = 4;
+    book.addVersion(farm, sent);
+
+    const auto names = [&](const SiteFilter &filter) {
+        QStringList found;
+        for (const SiteSummary &site : book.sites(filter).value)
+            found << site.name;
+        return found.join(QLatin1Char(','));
+    };
+    SiteFilter filter;
+    EXPECT_EQ(names(filter), QStringLiteral("Farm 100%,Mill_1,School"));
+    // LIKE's own characters match themselves.
+    for (const auto &[text, found] : {std::pair("EDE", "School"), std::pair("0%", "Farm 100%"),
+                                      std::pair("l_", "Mill_1")}) {
+        filter.text = QString::fromUtf8(text);
+        EXPECT_EQ(names(filter), QString::fromUtf8(found)) << text;
+    }
+    filter = {};
+    filter.tag = QStringLiteral("north");
+    EXPECT_EQ(names(filter), QStringLiteral("Farm 100%,Mill_1"));
+    filter.model = 3;
+    filter.withProblems = true;
+    EXPECT_EQ(names(filter), QStringLiteral("Farm 100%"));
+    filter = {};
+    filter.model = 1;
+    EXPECT_EQ(names(filter), QStringLiteral("School"));
+    filter = {};
+    filter.notVerifiedSince = Monday.addDays(1);
+    EXPECT_EQ(names(filter), QStringLiteral("Farm 100%,Mill_1,School"));
+    filter.notVerifiedSince = Monday.addSecs(-1);
+    EXPECT_EQ(names(filter), QStringLiteral("Farm 100%,Mill_1"));
+}
+
+TEST_P(SiteBookTest, AnOlderBookIsBroughtUpToDateANewerOrForeignOneIsRefusedAndLeftAlone)
+{
+    {
+        SiteBook book;
+        ASSERT_TRUE(book.open(scratch().location()).ok());
+        Site site;
+        site.name = QStringLiteral("Kept");
+        ASSERT_TRUE(book.addSite(site).ok());
+    }
+    // The first schema, as the first program with a book left it.
+    for (const char *sql : {"DROP TABLE batch_items", "DROP TABLE batches",
+                            "DELETE FROM book_schema WHERE version > 1"})
+        ASSERT_TRUE(scratch().exec(QString::fromLatin1(sql))) << sql;
+    {
+        SiteBook book;
+        ASSERT_TRUE(book.open(scratch().location()).ok());
+        // A batch in the new tables, of work that had nothing to say.
+        BatchQueue queue(book, QStringLiteral("here:1"));
+        const Fetched<qint64> batch = queue.create(
+            BatchKind::Check, {book.site(QStringLiteral("Kept")).value.id}, Monday, {});
+        ASSERT_TRUE(batch.ok());
+        SilentWork work;
+        const platform::FixedClock clock(Monday);
+        const Fetched<BatchSummary> done = RunBatch(book, queue, batch.value, work, clock, {}, {});
+        ASSERT_TRUE(done.ok()) << done.notices[0].text.toStdString();
+        EXPECT_EQ(done.value.failed(), 0);
+    }
+    ASSERT_TRUE(scratch().exec(QStringLiteral("INSERT INTO book_schema (version) VALUES (99)")));
+    ASSERT_TRUE(scratch().exec(QStringLiteral("SELECT COUNT(*) FROM batches")));
+    SiteBook newer;
+    const BookOutcome refused = newer.open(scratch().location());
+    EXPECT_EQ(refused.status, BookStatus::NewerBook);
+    EXPECT_FALSE(newer.isOpen());
+    ASSERT_EQ(refused.notices.size(), 1U);
+    EXPECT_TRUE(refused.notices[0].text.contains(QLatin1String("newer")));
+
+    ASSERT_TRUE(scratch().exec(QStringLiteral("DROP TABLE book_schema")));
+    SiteBook foreign;
+    EXPECT_EQ(foreign.open(scratch().location()).status, BookStatus::NotABook);
+    // Nothing was made in the foreign database.
+    EXPECT_FALSE(scratch().exec(QStringLiteral("SELECT 1 FROM book_schema")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, SiteBookTest,
+                         testing::Values(Kind::SQLite, Kind::PostgreSQL), KindName);
+
+TEST(SiteBookFile, TheBookFileIsTheOwnersAloneAndOtherFilesAreNeverTouched)
+{
+    ScratchBook scratch(Kind::SQLite);
+    BookLocation nested = scratch.location();
+    nested.path = scratch.folder() + QStringLiteral("/data/quintara/book.sqlite");
+    {
+        SiteBook book;
+        ASSERT_TRUE(book.open(nested).ok());
+        EXPECT_EQ(QFileInfo(nested.path).permissions(),
+                  QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                      QFileDevice::WriteUser);
+        EXPECT_TRUE(QFile::exists(nested.path + QStringLiteral("-wal")));
+    }
+    const QString text = scratch.folder() + QStringLiteral("/notes.txt");
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray words = QByteArray("not a database at all, just words\n").repeated(40);
+    file.write(words);
+    file.close();
+    BookLocation wrong;
+    wrong.path = text;
+    SiteBook book;
+    EXPECT_EQ(book.open(wrong).status, BookStatus::NotABook);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), words);
+    wrong.path = scratch.folder();
+    EXPECT_EQ(book.open(wrong).status, BookStatus::NotABook);
+}
+
+TEST(SiteBookFile, APasswordNeverShowsInTheBooksNameOrMessages)
+{
+    const ParsedLocation parsed = ParseBookLocation(
+        QStringLiteral("postgresql://tech:s%40cret@127.0.0.1:1/book?sslmode=require"));
+    ASSERT_TRUE(parsed.location);
+    EXPECT_EQ(parsed.location->password, QStringLiteral("s@cret"));
+    EXPECT_EQ(parsed.location->sslMode, QStringLiteral("require"));
+    EXPECT_EQ(parsed.location->displayName(), QStringLiteral("postgresql://tech@127.0.0.1:1/book"));
+    SiteBook book;
+    const BookOutcome refused = book.open(*parsed.location);
+    EXPECT_EQ(refused.status, BookStatus::CannotOpen);
+    ASSERT_FALSE(refused.notices.empty());
+    EXPECT_FALSE(refused.notices[0].text.contains(QLatin1String("cret")));
+    for (const char *bad : {"mysql://h/db", "postgresql:///db", "sqlite:",
+                            "postgresql://h/db?sslmode=sometimes", "postgresql://h/db?x=1"})
+        EXPECT_FALSE(ParseBookLocation(QString::fromLatin1(bad)).location) << bad;
+}
+
+} // namespace
+} // namespace quintara::book::test
