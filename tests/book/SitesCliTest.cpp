@@ -10,6 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <deque>
 
 namespace quintara::book::test {
@@ -214,6 +220,43 @@ TEST_P(SitesCliTest, TwoProcessesNeverWorkOnOneUnitAtOnce)
     for (const char *site : {"S1", "S2", "S3"})
         received += int(events(QString::fromLatin1(site)).count("received"));
     EXPECT_EQ(received, int(States(one).filter("=done").size() + States(other).filter("=done").size()));
+}
+
+// A server that takes the connection and never answers keeps the command waiting: long enough
+// to read the arguments as ps shows them.
+TEST(SitesCliPassword, ThePasswordInTheBooksUrlIsBlankedInTheProcessArguments)
+{
+    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr *>(&address), length), 0);
+    ASSERT_EQ(::listen(listening, 4), 0);
+    ASSERT_EQ(::getsockname(listening, reinterpret_cast<sockaddr *>(&address), &length), 0);
+    const QString url = QStringLiteral("postgresql://tech:s3cretpw@127.0.0.1:%1/book")
+                            .arg(ntohs(address.sin_port));
+
+    for (const QStringList &form : {QStringList{QStringLiteral("--database"), url},
+                                    QStringList{QStringLiteral("-database=") + url}}) {
+        QProcess cli;
+        cli.start(QStringLiteral(QUINTARA_CLI), QStringList{QStringLiteral("sites"),
+                                                            QStringLiteral("list")} + form);
+        ASSERT_TRUE(cli.waitForStarted());
+        pollfd waiting{listening, POLLIN, 0};
+        ASSERT_EQ(::poll(&waiting, 1, 10000), 1); // the book is being opened
+        const int peer = ::accept(listening, nullptr, nullptr);
+        QFile arguments(QStringLiteral("/proc/%1/cmdline").arg(cli.processId()));
+        ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
+        const QByteArray shown = arguments.readAll();
+        EXPECT_TRUE(shown.contains("postgresql://tech:xxxxxxxx@127.0.0.1")) << shown.constData();
+        EXPECT_FALSE(shown.contains("s3cretpw"));
+        cli.kill();
+        cli.waitForFinished();
+        ::close(peer);
+    }
+    ::close(listening);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SitesCliTest, ::testing::Values(Kind::SQLite, Kind::PostgreSQL),
