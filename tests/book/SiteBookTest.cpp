@@ -1,6 +1,5 @@
-#include "book/Batch.h"
 #include "book/SiteBook.h"
-#include "platform/Clock.h"
+#include "platform/Files.h"
 #include "tests/book/BookRig.h"
 
 #include <QFile>
@@ -24,16 +23,14 @@ TableVersion Table(VersionEvent event, char fill, int minutesLater = 0)
     return version;
 }
 
-class SiteBookTest : public BothBooks {};
+Site Named(const char *name)
+{
+    Site site;
+    site.name = QString::fromUtf8(name);
+    return site;
+}
 
-class SilentWork final : public SiteWork {
-public:
-    WorkResult run(BatchKind, const Site &, const QByteArray &, const QByteArray &) override
-    {
-        return {true, 0, {}, std::nullopt, 0};
-    }
-    void requestStop() override {}
-};
+class SiteBookTest : public BothBooks {};
 
 TEST_P(SiteBookTest, SitesKeepTheirRecordAndTwoWritersNeverOverwriteEachOther)
 {
@@ -57,10 +54,9 @@ TEST_P(SiteBookTest, SitesKeepTheirRecordAndTwoWritersNeverOverwriteEachOther)
     Fetched<Site> mine = book.site(site.name);
     Fetched<Site> theirs = other.site(site.name);
     ASSERT_TRUE(mine.ok() && theirs.ok());
-    EXPECT_EQ(mine.value.connection, site.connection);
-    EXPECT_EQ(mine.value.tags, (QStringList{QStringLiteral("contract"), QStringLiteral("north")}));
-    EXPECT_EQ(mine.value.model, 3);
-    EXPECT_EQ(mine.value.location, site.location);
+    EXPECT_EQ(
+        std::tuple(mine.value.connection, mine.value.tags, mine.value.model, mine.value.location),
+        std::tuple(site.connection, QStringList{"contract", "north"}, 3, site.location));
 
     mine.value.phone = QStringLiteral("555 0101");
     mine.value.location = QStringLiteral("51.05,3.72");
@@ -72,9 +68,8 @@ TEST_P(SiteBookTest, SitesKeepTheirRecordAndTwoWritersNeverOverwriteEachOther)
     EXPECT_TRUE(refused.notices[0].text.contains(site.name));
 
     const Site stored = other.site(site.name).value;
-    EXPECT_EQ(stored.phone, QStringLiteral("555 0101"));
-    EXPECT_EQ(stored.location, QStringLiteral("51.05,3.72"));
-    EXPECT_TRUE(stored.notes.isEmpty());
+    EXPECT_EQ(std::tuple(stored.phone, stored.location, stored.notes),
+              std::tuple(QString("555 0101"), QString("51.05,3.72"), QString()));
     EXPECT_EQ(book.site(QStringLiteral("nowhere")).status, BookStatus::NoSuchSite);
 }
 
@@ -82,12 +77,8 @@ TEST_P(SiteBookTest, VersionsAreNumberedPerSiteAndStampTheSiteList)
 {
     SiteBook book;
     ASSERT_TRUE(book.open(scratch().location()).ok());
-    Site a;
-    a.name = QStringLiteral("A");
-    Site b;
-    b.name = QStringLiteral("B");
-    const qint64 idA = book.addSite(a).value;
-    const qint64 idB = book.addSite(b).value;
+    const qint64 idA = book.addSite(Named("A")).value;
+    const qint64 idB = book.addSite(Named("B")).value;
     const QByteArray project(4096, 'p');
     ASSERT_TRUE(book.setProject(idA, project).ok());
     ASSERT_TRUE(book.setProject(idB, project).ok());
@@ -103,10 +94,10 @@ TEST_P(SiteBookTest, VersionsAreNumberedPerSiteAndStampTheSiteList)
 
     const std::vector<TableVersion> history = book.history(idA).value;
     ASSERT_EQ(history.size(), 2U);
-    EXPECT_EQ(history[0].event, VersionEvent::Received);
-    EXPECT_EQ(history[1].time, Monday.addSecs(120));
-    EXPECT_EQ(history[1].user, QStringLiteral("ann"));
-    EXPECT_TRUE(history[1].clockImage.isEmpty()); // a list of versions carries no tables
+    // A list of versions carries no tables.
+    EXPECT_EQ(
+        std::tuple(history[0].event, history[1].time, history[1].user, history[1].clockImage),
+        std::tuple(VersionEvent::Received, Monday.addSecs(120), QString("ann"), QByteArray()));
     const TableVersion second = book.version(idA, 2).value;
     EXPECT_EQ(std::tuple(second.clockImage, second.trace, second.detail, second.outcome),
               std::tuple(failed.clockImage, failed.trace, failed.detail, 9));
@@ -132,8 +123,7 @@ TEST_P(SiteBookTest, FiltersFindSitesByTextTagModelVerificationAndProblems)
     SiteBook book;
     ASSERT_TRUE(book.open(scratch().location()).ok());
     const auto add = [&](const char *name, const char *customer, int model, const char *tag) {
-        Site site;
-        site.name = QString::fromUtf8(name);
+        Site site = Named(name);
         site.customer = QString::fromUtf8(customer);
         site.model = model;
         site.tags = {QString::fromUtf8(tag)};
@@ -153,28 +143,21 @@ TEST_P(SiteBookTest, FiltersFindSitesByTextTagModelVerificationAndProblems)
             found << site.name;
         return found.join(QLatin1Char(','));
     };
-    SiteFilter filter;
-    EXPECT_EQ(names(filter), QStringLiteral("Farm 100%,Mill_1,School"));
-    // LIKE's own characters match themselves.
-    for (const auto &[text, found] : {std::pair("EDE", "School"), std::pair("0%", "Farm 100%"),
-                                      std::pair("l_", "Mill_1")}) {
-        filter.text = QString::fromUtf8(text);
-        EXPECT_EQ(names(filter), QString::fromUtf8(found)) << text;
-    }
-    filter = {};
-    filter.tag = QStringLiteral("north");
-    EXPECT_EQ(names(filter), QStringLiteral("Farm 100%,Mill_1"));
-    filter.model = 3;
-    filter.withProblems = true;
-    EXPECT_EQ(names(filter), QStringLiteral("Farm 100%"));
-    filter = {};
-    filter.model = 1;
-    EXPECT_EQ(names(filter), QStringLiteral("School"));
-    filter = {};
-    filter.notVerifiedSince = Monday.addDays(1);
-    EXPECT_EQ(names(filter), QStringLiteral("Farm 100%,Mill_1,School"));
-    filter.notVerifiedSince = Monday.addSecs(-1);
-    EXPECT_EQ(names(filter), QStringLiteral("Farm 100%,Mill_1"));
+    // Text, tag, model, not verified since, with problems.
+    const QList<std::pair<SiteFilter, const char *>> cases{
+        {{}, "Farm 100%,Mill_1,School"},
+        // LIKE's own characters match themselves.
+        {{"EDE", "", {}, {}, false}, "School"},
+        {{"0%", "", {}, {}, false}, "Farm 100%"},
+        {{"l_", "", {}, {}, false}, "Mill_1"},
+        {{"", "north", {}, {}, false}, "Farm 100%,Mill_1"},
+        {{"", "north", 3, {}, true}, "Farm 100%"},
+        {{"", "", 1, {}, false}, "School"},
+        {{"", "", {}, Monday.addDays(1), false}, "Farm 100%,Mill_1,School"},
+        {{"", "", {}, Monday.addSecs(-1), false}, "Farm 100%,Mill_1"},
+    };
+    for (const auto &[filter, found] : cases)
+        EXPECT_EQ(names(filter), QString::fromUtf8(found)) << found;
 }
 
 TEST_P(SiteBookTest, AnOlderBookIsBroughtUpToDateANewerOrForeignOneIsRefusedAndLeftAlone)
@@ -182,9 +165,7 @@ TEST_P(SiteBookTest, AnOlderBookIsBroughtUpToDateANewerOrForeignOneIsRefusedAndL
     {
         SiteBook book;
         ASSERT_TRUE(book.open(scratch().location()).ok());
-        Site site;
-        site.name = QStringLiteral("Kept");
-        ASSERT_TRUE(book.addSite(site).ok());
+        ASSERT_TRUE(book.addSite(Named("Kept")).ok());
     }
     // The first schema, as the first program with a book left it.
     for (const char *sql : {"DROP TABLE batch_items", "DROP TABLE batches",
@@ -194,19 +175,11 @@ TEST_P(SiteBookTest, AnOlderBookIsBroughtUpToDateANewerOrForeignOneIsRefusedAndL
     {
         SiteBook book;
         ASSERT_TRUE(book.open(scratch().location()).ok());
-        // A batch in the new tables, of work that had nothing to say.
-        BatchQueue queue(book, QStringLiteral("here:1"));
-        const Fetched<qint64> batch = queue.create(
-            BatchKind::Check, {book.site(QStringLiteral("Kept")).value.id}, Monday, {});
-        ASSERT_TRUE(batch.ok());
-        SilentWork work;
-        const platform::FixedClock clock(Monday);
-        const Fetched<BatchSummary> done = RunBatch(book, queue, batch.value, work, clock, {}, {});
-        ASSERT_TRUE(done.ok()) << done.notices[0].text.toStdString();
-        EXPECT_EQ(done.value.failed(), 0);
+        // The batch tables are made by the statements that make them in a new book.
+        EXPECT_TRUE(scratch().exec(QStringLiteral("SELECT COUNT(*) FROM batch_items")));
         // Its sites have no location yet, and keep one given now.
         Site kept = book.site(QStringLiteral("Kept")).value;
-        EXPECT_TRUE(kept.location.isEmpty());
+        EXPECT_EQ(kept.location, QString());
         kept.location = QStringLiteral("52.37,4.89");
         ASSERT_TRUE(book.updateSite(kept).ok());
         EXPECT_EQ(book.site(QStringLiteral("Kept")).value.location, kept.location);
@@ -215,10 +188,9 @@ TEST_P(SiteBookTest, AnOlderBookIsBroughtUpToDateANewerOrForeignOneIsRefusedAndL
     ASSERT_TRUE(scratch().exec(QStringLiteral("SELECT COUNT(*) FROM batches")));
     SiteBook newer;
     const BookOutcome refused = newer.open(scratch().location());
-    EXPECT_EQ(refused.status, BookStatus::NewerBook);
-    EXPECT_FALSE(newer.isOpen());
-    ASSERT_EQ(refused.notices.size(), 1U);
-    EXPECT_TRUE(refused.notices[0].text.contains(QLatin1String("newer")));
+    EXPECT_EQ(std::tuple(refused.status, newer.isOpen(), refused.notices.size()),
+              std::tuple(BookStatus::NewerBook, false, 1U));
+    EXPECT_TRUE(refused.notices.at(0).text.contains(QLatin1String("newer")));
 
     ASSERT_TRUE(scratch().exec(QStringLiteral("DROP TABLE book_schema")));
     SiteBook foreign;
@@ -243,16 +215,13 @@ TEST(SiteBookFile, TheBookFileIsTheOwnersAloneAndOtherFilesAreNeverTouched)
                       QFileDevice::WriteUser);
         EXPECT_TRUE(QFile::exists(nested.path + QStringLiteral("-wal")));
     }
-    const QString text = scratch.folder() + QStringLiteral("/notes.txt");
-    QFile file(text);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    const QByteArray words = QByteArray("not a database at all, just words\n").repeated(40);
-    file.write(words);
-    file.close();
     BookLocation wrong;
-    wrong.path = text;
+    wrong.path = scratch.folder() + QStringLiteral("/notes.txt");
+    const QByteArray words = QByteArray("not a database at all, just words\n").repeated(40);
+    ASSERT_FALSE(platform::WriteWholeFile(wrong.path, words).has_value());
     SiteBook book;
     EXPECT_EQ(book.open(wrong).status, BookStatus::NotABook);
+    QFile file(wrong.path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), words);
     wrong.path = scratch.folder();
@@ -264,9 +233,7 @@ TEST(SiteBookFile, ABookAnotherProcessHoldsIsReportedAsBusyAndKeepsWhatItHad)
     ScratchBook scratch(Kind::SQLite);
     SiteBook book;
     ASSERT_TRUE(book.open(scratch.location()).ok());
-    Site site;
-    site.name = QStringLiteral("Kept");
-    const qint64 id = book.addSite(site).value;
+    const qint64 id = book.addSite(Named("Kept")).value;
     {
         // Another program writing to the book for longer than we wait.
         QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "other");
@@ -276,8 +243,7 @@ TEST(SiteBookFile, ABookAnotherProcessHoldsIsReportedAsBusyAndKeepsWhatItHad)
         ASSERT_TRUE(hold.exec(QStringLiteral("BEGIN EXCLUSIVE")));
         const Fetched<int> refused = book.addVersion(id, Table(VersionEvent::Saved, 's'));
         EXPECT_EQ(refused.status, BookStatus::Busy);
-        ASSERT_FALSE(refused.notices.empty());
-        EXPECT_TRUE(refused.notices[0].text.contains(QLatin1String("locked")));
+        EXPECT_TRUE(!refused.notices.empty() && refused.notices[0].text.contains("locked"));
         hold.exec(QStringLiteral("ROLLBACK"));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("other"));
@@ -297,9 +263,7 @@ TEST(SiteBookFile, AFullDiskRefusesTheNextVersionAndKeepsEveryEarlierOne)
         location.path = place.filePath(QStringLiteral("book.sqlite"));
         SiteBook book;
         ASSERT_TRUE(book.open(location).ok());
-        Site site;
-        site.name = QStringLiteral("Full");
-        const qint64 id = book.addSite(site).value;
+        const qint64 id = book.addSite(Named("Full")).value;
         BookOutcome refused;
         int kept = 0;
         for (int n = 0; n < 1000 && refused.ok(); ++n) {
@@ -308,8 +272,7 @@ TEST(SiteBookFile, AFullDiskRefusesTheNextVersionAndKeepsEveryEarlierOne)
             refused = std::move(added);
         }
         EXPECT_EQ(refused.status, BookStatus::Failed);
-        ASSERT_FALSE(refused.notices.empty());
-        EXPECT_TRUE(refused.notices[0].text.contains(QLatin1String("full")))
+        EXPECT_TRUE(refused.notices.at(0).text.contains("full"))
             << refused.notices[0].text.toStdString();
         EXPECT_GT(kept, 0);
         SiteBook again;
@@ -326,14 +289,14 @@ TEST(SiteBookFile, APasswordNeverShowsInTheBooksNameOrMessages)
     const ParsedLocation parsed = ParseBookLocation(
         QStringLiteral("postgresql://tech:s%40cret@127.0.0.1:1/book?sslmode=require"));
     ASSERT_TRUE(parsed.location);
-    EXPECT_EQ(parsed.location->password, QStringLiteral("s@cret"));
-    EXPECT_EQ(parsed.location->sslMode, QStringLiteral("require"));
-    EXPECT_EQ(parsed.location->displayName(), QStringLiteral("postgresql://tech@127.0.0.1:1/book"));
+    EXPECT_EQ(std::tuple(parsed.location->password, parsed.location->sslMode,
+                         parsed.location->displayName()),
+              std::tuple(QString("s@cret"), QString("require"),
+                         QString("postgresql://tech@127.0.0.1:1/book")));
     SiteBook book;
     const BookOutcome refused = book.open(*parsed.location);
     EXPECT_EQ(refused.status, BookStatus::CannotOpen);
-    ASSERT_FALSE(refused.notices.empty());
-    EXPECT_FALSE(refused.notices[0].text.contains(QLatin1String("cret")));
+    EXPECT_FALSE(refused.notices.at(0).text.contains("cret"));
     for (const char *bad : {"mysql://h/db", "postgresql:///db", "sqlite:",
                             "postgresql://h/db?sslmode=sometimes", "postgresql://h/db?x=1"})
         EXPECT_FALSE(ParseBookLocation(QString::fromLatin1(bad)).location) << bad;

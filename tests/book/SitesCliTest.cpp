@@ -7,14 +7,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <deque>
 
@@ -38,23 +34,19 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         const BookLocation &place = scratch().location();
-        m_database = place.kind == Kind::SQLite
-                         ? QStringLiteral("sqlite:") + place.path
-                         : QStringLiteral("postgresql://%1@%2:%3/%4")
-                               .arg(place.user, place.host)
-                               .arg(place.port)
-                               .arg(place.databaseName);
+        // A server's book is named by its address, which holds no password here.
+        m_database = place.kind == Kind::SQLite ? "sqlite:" + place.path : place.displayName();
     }
 
     QProcess *start(const QStringList &arguments)
     {
         auto &process = m_processes.emplace_back();
         process.setProgram(QStringLiteral(QUINTARA_CLI));
-        process.setArguments(QStringList{QStringLiteral("sites")} + arguments +
-                             QStringList{QStringLiteral("--database"), m_database});
+        process.setArguments(QStringList{"sites"} + arguments +
+                             QStringList{"--database", m_database});
         // The settings of this test alone: no [Ports] map or key of the user's counts.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_home.path());
+        environment.insert("XDG_CONFIG_HOME", m_home.path());
         process.setProcessEnvironment(environment);
         process.start();
         return &process;
@@ -82,19 +74,16 @@ protected:
         for (int n = 1; n <= count; ++n) {
             const QString folder = m_home.filePath(QStringLiteral("tree/S%1").arg(n));
             QDir().mkpath(folder);
-            QFile::copy(QStringLiteral(QUINTARA_DEMO_PROJECT), folder + QStringLiteral("/S%1.nbt").arg(n));
-            QFile::copy(QStringLiteral(QUINTARA_DEMO_CLOCK_FILE), folder + QStringLiteral("/S%1.clk").arg(n));
+            QFile::copy(QUINTARA_DEMO_PROJECT, folder + QStringLiteral("/S%1.nbt").arg(n));
+            QFile::copy(QUINTARA_DEMO_CLOCK_FILE, folder + QStringLiteral("/S%1.clk").arg(n));
         }
-        ASSERT_EQ(run({QStringLiteral("import"), m_home.filePath(QStringLiteral("tree"))}).exitCode, 0);
+        ASSERT_EQ(run({"import", m_home.filePath("tree")}).exitCode, 0);
         for (int n = 1; n <= count; ++n) {
-            auto &unit = m_units.emplace_back(
-                QStringLiteral(QUINTARA_CENTRAL_SIM),
-                QStringList{QStringLiteral("--project"), QStringLiteral(QUINTARA_DEMO_PROJECT)});
+            auto &unit = m_units.emplace_back(QUINTARA_CENTRAL_SIM,
+                                              QStringList{"--project", QUINTARA_DEMO_PROJECT});
             ASSERT_FALSE(unit.device.isEmpty());
-            ASSERT_EQ(run({QStringLiteral("set"), QStringLiteral("S%1").arg(n), QStringLiteral("--port"),
-                           unit.device})
-                          .exitCode,
-                      0);
+            const QString site = QStringLiteral("S%1").arg(n);
+            ASSERT_EQ(run({"set", site, "--port", unit.device}).exitCode, 0);
         }
     }
 
@@ -102,17 +91,16 @@ protected:
     static QStringList States(const CliRun &run)
     {
         QStringList states;
-        for (const QJsonValue &site : run.json().value(QStringLiteral("sites")).toArray())
-            states << site[QStringLiteral("name")].toString() + QLatin1Char('=') +
-                          site[QStringLiteral("state")].toString();
+        for (const QJsonValue &site : run.json()["sites"].toArray())
+            states << site["name"].toString() + '=' + site["state"].toString();
         return states;
     }
     QStringList events(const QString &site)
     {
         QStringList events;
-        const CliRun history = run({QStringLiteral("history"), site, QStringLiteral("--json")});
-        for (const QJsonValue &version : history.json().value(QStringLiteral("versions")).toArray())
-            events << version[QStringLiteral("event")].toString();
+        for (const QJsonValue &version :
+             run({"history", site, "--json"}).json()["versions"].toArray())
+            events << version["event"].toString();
         return events;
     }
 
@@ -148,8 +136,7 @@ TEST_P(SitesCliTest, BatchesGoOnPastAFailingSiteAndKeepEveryOutcome)
     // A send that never reached the unit is kept with its outcome, the table unchanged.
     EXPECT_EQ(events("S3"), (QStringList{"saved", "sent"}));
 
-    const CliRun list = run({"list", "--json"});
-    const QJsonArray sites = list.json()["sites"].toArray();
+    const QJsonArray sites = run({"list", "--json"}).json()["sites"].toArray();
     ASSERT_EQ(sites.size(), 5);
     EXPECT_TRUE(sites[0].toObject()["lastVerified"].isString());
     EXPECT_TRUE(sites[1].toObject()["lastVerified"].isNull());
@@ -226,27 +213,16 @@ TEST_P(SitesCliTest, TwoProcessesNeverWorkOnOneUnitAtOnce)
 // to read the arguments as ps shows them.
 TEST(SitesCliPassword, ThePasswordInTheBooksUrlIsBlankedInTheProcessArguments)
 {
-    const int listening = ::socket(AF_INET, SOCK_STREAM, 0);
-    ASSERT_GE(listening, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listening, reinterpret_cast<sockaddr *>(&address), length), 0);
-    ASSERT_EQ(::listen(listening, 4), 0);
-    ASSERT_EQ(::getsockname(listening, reinterpret_cast<sockaddr *>(&address), &length), 0);
-    const QString url = QStringLiteral("postgresql://tech:s3cretpw@127.0.0.1:%1/book")
-                            .arg(ntohs(address.sin_port));
-
-    for (const QStringList &form : {QStringList{QStringLiteral("--database"), url},
-                                    QStringList{QStringLiteral("-database=") + url}}) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    const QString url =
+        QStringLiteral("postgresql://tech:s3cretpw@127.0.0.1:%1/book").arg(server.serverPort());
+    for (const QStringList &form :
+         {QStringList{"--database", url}, QStringList{"-database=" + url}}) {
         QProcess cli;
-        cli.start(QStringLiteral(QUINTARA_CLI), QStringList{QStringLiteral("sites"),
-                                                            QStringLiteral("list")} + form);
+        cli.start(QStringLiteral(QUINTARA_CLI), QStringList{"sites", "list"} + form);
         ASSERT_TRUE(cli.waitForStarted());
-        pollfd waiting{listening, POLLIN, 0};
-        ASSERT_EQ(::poll(&waiting, 1, 10000), 1); // the book is being opened
-        const int peer = ::accept(listening, nullptr, nullptr);
+        ASSERT_TRUE(server.waitForNewConnection(10000)); // the book is being opened
         QFile arguments(QStringLiteral("/proc/%1/cmdline").arg(cli.processId()));
         ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
         const QByteArray shown = arguments.readAll();
@@ -254,9 +230,8 @@ TEST(SitesCliPassword, ThePasswordInTheBooksUrlIsBlankedInTheProcessArguments)
         EXPECT_FALSE(shown.contains("s3cretpw"));
         cli.kill();
         cli.waitForFinished();
-        ::close(peer);
+        delete server.nextPendingConnection();
     }
-    ::close(listening);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, SitesCliTest, ::testing::Values(Kind::SQLite, Kind::PostgreSQL),
